@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "fakes/model_on_fakes.h"
+#include "platform/web_address.h"
 #include "support/qt_compare.h"
 #include "support/strict_warnings.h"
 
@@ -28,6 +29,50 @@ class CommandsTest : public QObject {
 
 private slots:
     void init() { failOnUnexpectedWarnings(); }
+
+    // The one rule of every address opener, on Linux and on Windows: what the desktop is given.
+    void onlyWebAddressesAreOpened_data()
+    {
+        QTest::addColumn<QByteArray>("address");
+        QTest::addColumn<bool>("opened");
+        const std::pair<const char*, bool> rows[] = {
+            {"http://www.ok.example", true},
+            {"HTTPS://www.ok.example:8080/a/b?c=d&e=%2F#top", true},
+            {"http://www.b\xC3\xBC"
+             "cher.example/\xE2\x82\xAC",
+             true}, // an international name, as it reads
+            {"http://127.0.0.1:8642/prx/", true},
+            {"http://www.(a)!$*+,;=.example", false},      // not characters of a host
+            {"http://www.ok.example/(a)!$*+,;=:@~", true}, // but of a path
+            {"", false},
+            {"http://", false},
+            {"http:/www.ok.example", false},
+            {"ftp://www.ok.example", false},
+            {"javascript:alert(1)", false},
+            {"file:///etc/passwd", false},
+            {"http://user:pass@www.ok.example", false},
+            {"http://www.ok.example:", false},
+            {"http://www.ok.example:123456", false},
+            {"http://www.ok.example/a b", false},
+            {"http://www.ok.example/a\"b", false},
+            {"http://www.ok.example/a\\b", false},
+            {"http://www.ok.example/%zz", false},
+            {"http://www.ok.example/%4", false},
+            {"http://www.ok.example/\x1B[31m", false},
+            {"http://www.$(id).example", false},
+            {"http://www.x.example\nhttp://y.example", false},
+        };
+        for (const auto& [address, opened] : rows)
+            QTest::addRow("%s", QByteArray(address).toPercentEncoding(":/?&=#@").constData())
+                << QByteArray(address) << opened;
+    }
+
+    void onlyWebAddressesAreOpened()
+    {
+        QFETCH(QByteArray, address);
+        QFETCH(bool, opened);
+        QCOMPARE(platform::isWebAddress(address.toStdString()), opened);
+    }
 
     void oneSelectionForBothListsAndCopyTakesIt()
     {
